@@ -28,10 +28,7 @@ const wrongInputs = [
   [{ email: 'nobody' }, '"nobody" is not a valid email address.'],
   [{ password: 'Short-1' }, `The password needs at least 8 characters. ${again}`],
   [{ password: '' }, `The password needs at least 8 characters. ${again}`],
-  [
-    { password: `Aa1${'x'.repeat(254)}` },
-    'Please enter a password with at most 256 characters.',
-  ],
+  [{ password: `Aa1${'x'.repeat(254)}` }, 'Please enter a password with at most 256 characters.'],
   [{ password: ` ${goodPassword}` }, noBlank],
   [{ password: `${goodPassword} ` }, noBlank],
   [
@@ -83,10 +80,14 @@ for (const line of ['old', 'new']) {
       const person = await reader.registered();
       const email = person.email.toUpperCase();
       await refusedInput(
-        reader.ask('createCustomerV2', { input: { ...person, email } }, {
-          Authorization: 'Bearer inventedintegrationtokencscz0000',
-          Store: 'cs_cz',
-        }),
+        reader.ask(
+          'createCustomerV2',
+          { input: { ...person, email } },
+          {
+            Authorization: 'Bearer inventedintegrationtokencscz0000',
+            Store: 'cs_cz',
+          },
+        ),
         'A customer with the same email address already exists in an associated website.',
         'createCustomerV2',
       );
@@ -226,8 +227,13 @@ test('an account without a password is made, and nobody signs in to it', async (
 
 test('every member of the input is kept', async () => {
   const input = somebody({
-    prefix: 'Dr.', middlename: 'M.', suffix: 'jr.', taxvat: 'DE1', date_of_birth: '1990-05-01',
-    gender: 2, allow_remote_shopping_assistance: true,
+    prefix: 'Dr.',
+    middlename: 'M.',
+    suffix: 'jr.',
+    taxvat: 'DE1',
+    date_of_birth: '1990-05-01',
+    gender: 2,
+    allow_remote_shopping_assistance: true,
     custom_attributes: [{ attribute_code: 'a', value: 'b' }],
   });
   await reader.register(input);
@@ -240,8 +246,16 @@ test('every member of the input is kept', async () => {
   const { created_at, ...customer } = answer.json().data.customer;
   assert.ok(Math.abs(Date.parse(created_at) - Date.now()) < 60000);
   assert.deepEqual(customer, {
-    id: null, prefix: 'Dr.', middlename: 'M.', suffix: 'jr.', taxvat: 'DE1',
-    date_of_birth: '1990-05-01', dob: '1990-05-01', gender: 2, is_subscribed: true,
-    subscribe_status: 1, allow_remote_shopping_assistance: true,
+    id: null,
+    prefix: 'Dr.',
+    middlename: 'M.',
+    suffix: 'jr.',
+    taxvat: 'DE1',
+    date_of_birth: '1990-05-01',
+    dob: '1990-05-01',
+    gender: 2,
+    is_subscribed: true,
+    subscribe_status: 1,
+    allow_remote_shopping_assistance: true,
   });
 });
