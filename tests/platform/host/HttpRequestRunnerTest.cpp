@@ -400,7 +400,7 @@ TEST_F(HttpRequestRunnerTest, LogsAFailureOnceWithItsReason) {
   set("ORVANE_MAX_ANSWER_BYTES", "5");
   get("/gzip");
   EXPECT_EQ(log(),
-            "2 GET https://store.example/gzip failed: the answer is larger than "
+            "2 GET https://store.example/gzip failed: the response is larger than "
             "ORVANE_MAX_ANSWER_BYTES (1004)\n");
 }
 
@@ -415,9 +415,10 @@ TEST_F(HttpRequestRunnerTest, LogsNoQueryPasswordOrHeaderValue) {
   getFrom("https://user:secret@store.example/path?token=secret#secret");
   getWithHeader("Authorization", "Bearer secret\n");
   getFrom("https://bad port:secret/?token=secret");
-  EXPECT_EQ(log(),
-            "2 GET https://store.example/path failed: Login denied (67)\n"
-            "2 GET https://store.example/echo failed: the value of header Authorization holds CR, "
-            "LF or NUL (1003)\n"
-            "2 GET (malformed URL) failed: URL using bad/illegal format or missing URL (3)\n");
+  EXPECT_EQ(
+      log(),
+      "2 GET https://store.example/path failed: Login denied (67)\n"
+      "2 GET https://store.example/echo failed: the value of header Authorization contains CR, "
+      "LF or NUL (1003)\n"
+      "2 GET (malformed URL) failed: URL using bad/illegal format or missing URL (3)\n");
 }
