@@ -1,4 +1,4 @@
-// What a customer's device asks of the store, in the very query texts of the library.
+// Requests of a customer's device, with the query texts of the library.
 export const queries = {
   generateCustomerToken:
     'mutation generateCustomerToken($email: String!, $password: String!) {\n' +
@@ -30,7 +30,7 @@ export const goodPassword = 'Moonlight-42';
 const integration = { Authorization: 'Bearer inventedintegrationtokendede0000' };
 let people = 0;
 
-// A customer-to-be with an address that no other test uses.
+// A customer to register, with an address that no other test uses.
 export function somebody(members = {}) {
   people += 1;
   return {
@@ -93,7 +93,7 @@ export class CustomerActions {
   }
 }
 
-// What an answer says went wrong: status, message, category and data.
+// The failure in a response: status, message, category and data.
 export function failure(answer) {
   const { errors, data } = answer.json();
   const [{ message, extensions }] = errors;

@@ -33,7 +33,7 @@ for (const line of ['old', 'new']) {
   describe(`on the ${line} line`, () => {
     beforeEach(() => store.useLine(line));
 
-    test('a mail with a link is written for the customer', async () => {
+    test('an email with a link is written for the customer', async () => {
       const person = await reader.registered({ firstname: 'Žofie' });
       const text = await lastMailFor({ email: person.email.toUpperCase() });
       const [head, ...body] = text.split('\r\n\r\n');
@@ -53,7 +53,7 @@ for (const line of ['old', 'new']) {
       ['nobody@example.org', "Cannot reset the customer's password"],
     ];
     for (const [email, message] of refusals) {
-      test(`for ${JSON.stringify(email)} there is none`, async () => {
+      test(`no email is written for ${JSON.stringify(email)}`, async () => {
         const count = mails().length;
         assert.deepEqual(failure(await askFor(email)), {
           status: 200,
@@ -65,7 +65,7 @@ for (const line of ['old', 'new']) {
       });
     }
 
-    test('without the integration token there is none', async () => {
+    test('no email is written without the integration token', async () => {
       const person = await reader.registered();
       const count = mails().length;
       const { message } = failure(await askFor(person.email, {}));
@@ -75,7 +75,7 @@ for (const line of ['old', 'new']) {
   });
 }
 
-test('mails are numbered and readable by their owner only', async () => {
+test('emails are numbered and readable by their owner only', async () => {
   const person = await reader.registered();
   await lastMailFor(person);
   await lastMailFor(person);
@@ -86,7 +86,7 @@ test('mails are numbered and readable by their owner only', async () => {
   assert.notEqual(/token=(\w+)/.exec(mail(before))[1], /token=(\w+)/.exec(mail(last))[1]);
 });
 
-test('a mail is in the language of the store that was asked', async () => {
+test('an email is in the language of the requested store', async () => {
   const person = await reader.registered();
   const text = await lastMailFor(person, {
     Authorization: 'Bearer inventedintegrationtokencscz0000',
@@ -96,7 +96,7 @@ test('a mail is in the language of the store that was asked', async () => {
   assert.match(text, /https:\/\/cz\.bookstore\.example\//);
 });
 
-test('a name with line ends and braces adds nothing to the mail', async () => {
+test('line ends and braces in a name add nothing to the email', async () => {
   const person = await reader.registered({ firstname: 'A\r\nBcc: b@c.example\r\n\r\n{link}' });
   const text = await lastMailFor(person);
   assert.ok(text.includes('\r\n\r\nGuten Tag, A Bcc: b@c.example {link} Leser,\r\n'));
